@@ -22,6 +22,20 @@ TEST(UriHost, FindsNoHostInWhatIsNoUri) {
     EXPECT_FALSE(HaveEqualHosts("about:blank", "about:blank"));
 }
 
+TEST(UriHost, ShowsTheSchemeAndTheHostOfAnAddress) {
+    EXPECT_EQ(SchemeAndHost("https://login.example:8443/a?token=b#c"), "https://login.example");
+    EXPECT_EQ(SchemeAndHost("HTTP://name:secret@login.example"), "http://login.example");
+    EXPECT_EQ(SchemeAndHost("data:text/html,secret"), "data:");
+    EXPECT_EQ(SchemeAndHost("file:///secret"), "file:");
+    EXPECT_EQ(SchemeAndHost("about:blank"), "about:");
+}
+
+TEST(UriHost, ShowsNothingOfWhatIsNoUri) {
+    EXPECT_EQ(SchemeAndHost(""), "");
+    EXPECT_EQ(SchemeAndHost("/secret"), "");
+    EXPECT_EQ(SchemeAndHost("no uri"), "");
+}
+
 TEST(UriHost, KnowsThatOnlyHttpsIsAsSecureAsHttps) {
     EXPECT_TRUE(IsAsSecureAs("https://login.example/", "https://www.example/"));
     EXPECT_TRUE(IsAsSecureAs("HTTPS://login.example/", "Https://www.example/"));
